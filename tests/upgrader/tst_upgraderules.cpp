@@ -10,8 +10,8 @@ class TestUpgradeRules : public QObject
 private slots:
     void paths_data();
     void paths();
-    void portalHost_data();
-    void portalHost();
+    void downloadBase_data();
+    void downloadBase();
     void download_data();
     void download();
     void lastMatch_data();
@@ -100,28 +100,85 @@ void TestUpgradeRules::paths()
     QTEST(paths.tempPath, "tempPath");
 }
 
-void TestUpgradeRules::portalHost_data()
+void TestUpgradeRules::downloadBase_data()
 {
     QTest::addColumn<QString>("environment");
-    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("builtIn");
     QTest::addColumn<QString>("url");
-    QTest::newRow("built-in") << ""
-                              << "www.example.test"
-                              << "http://www.example.test/download/clikw730exe";
-    QTest::newRow("blank environment value ignored") << "  "
-                                                     << "www.example.test"
-                                                     << "http://www.example.test/download/clikw730exe";
-    QTest::newRow("override with a port") << "127.0.0.1:40123"
-                                          << "127.0.0.1:40123"
-                                          << "http://127.0.0.1:40123/download/clikw730exe";
+    QTest::addColumn<QString>("host");
+    const QString program = QStringLiteral("/download/clikw730exe");
+    QTest::newRow("built-in default: texts as before")
+        << ""
+        << "http://127.0.0.1:17300"
+        << "http://127.0.0.1:17300" + program << "127.0.0.1:17300";
+    QTest::newRow("blank environment value ignored")
+        << "  "
+        << "https://www.example.test"
+        << "https://www.example.test" + program << "www.example.test";
+    QTest::newRow("environment wins, trimmed") << " https://127.0.0.1:40123 "
+                                               << "http://www.example.test"
+                                               << "https://127.0.0.1:40123" + program << "127.0.0.1:40123";
+    QTest::newRow("scheme and host any case")
+        << "HTTPS://Updates.Example.TEST:8443/"
+        << ""
+        << "https://updates.example.test:8443" + program << "updates.example.test:8443";
+    QTest::newRow("path prefix kept, slashes joined")
+        << "https://www.example.test/sv//"
+        << ""
+        << "https://www.example.test/sv" + program << "www.example.test";
+    QTest::newRow("IPv6 address") << "https://[::1]:8443"
+                                  << ""
+                                  << "https://[::1]:8443" + program << "[::1]:8443";
+    QTest::newRow("credentials used, never shown")
+        << "https://u:secret@www.example.test"
+        << ""
+        << "https://u:secret@www.example.test" + program << "www.example.test";
+    // Unusable bases give no address; the texts still name what they can.
+    QTest::newRow("host alone, no scheme") << "127.0.0.1:17300"
+                                           << ""
+                                           << ""
+                                           << "127.0.0.1:17300";
+    QTest::newRow("other scheme") << "ftp://www.example.test"
+                                  << ""
+                                  << ""
+                                  << "www.example.test";
+    QTest::newRow("local file") << "file:///opt/sv"
+                                << ""
+                                << ""
+                                << "file:///opt/sv";
+    QTest::newRow("no host") << "https://"
+                             << ""
+                             << ""
+                             << "https://";
+    QTest::newRow("query") << "https://www.example.test/?a=1"
+                           << ""
+                           << ""
+                           << "www.example.test";
+    QTest::newRow("fragment") << "https://www.example.test/#top"
+                              << ""
+                              << ""
+                              << "www.example.test";
+    QTest::newRow("port out of range") << "https://www.example.test:99999"
+                                       << ""
+                                       << ""
+                                       << "https://www.example.test:99999";
+    QTest::newRow("blank inside") << "https://www.exa mple.test"
+                                  << ""
+                                  << ""
+                                  << "https://www.exa mple.test";
+    QTest::newRow("nothing at all") << ""
+                                    << ""
+                                    << ""
+                                    << "";
 }
 
-void TestUpgradeRules::portalHost()
+void TestUpgradeRules::downloadBase()
 {
     QFETCH(QString, environment);
-    const QString host = ChoosePortalHost(environment, QStringLiteral("www.example.test"));
-    QTEST(host, "host");
-    QTEST(DownloadUrl(host), "url");
+    QFETCH(QString, builtIn);
+    const QString base = ChooseDownloadBase(environment, builtIn);
+    QTEST(DownloadUrl(base), "url");
+    QTEST(DownloadHost(base), "host");
 }
 
 void TestUpgradeRules::download_data()
