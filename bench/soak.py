@@ -4,9 +4,10 @@ the same refreshing pages, each with a portal of its own, sampled for growth.
 
 The pages ask their portal for bench/soak/feed.json four times a second; the driver rewrites that
 file with new quotes and the day's plan (which body page, which link pop-up address, how many tabs
-and video windows so far). The client's pages turn the plan into command links; the floor's get the
-same feed without commands, so they refresh and move on like the client's three page areas and
-open nothing. Tab and video windows are closed here through the window manager, as a user would.
+and video windows so far, how often they were closed). The client's pages turn the plan into
+command links; the floor's get the same feed without commands and open the same pages as plain
+script windows of the same sizes, which close themselves when the client's are closed. The
+client's tab and video windows are closed here through the window manager, as a user would.
 """
 import argparse
 import json
@@ -33,6 +34,7 @@ MINIMAL = os.path.join(BUILD, "bench/minimal-shell/minimal_shell")
 AREAS = ("head", "body", "end")
 TITLES = {"弹出窗口": "link pop-up", "Sorvane金融终端": "tab window", "显示视频": "video window"}
 BODY_S, POPUP_S, TAB_S, VIDEO_S = 5, 20, 15, 30  # periods of the day's plan
+CLOSE_AT = {"tab": 50, "video": 20}  # the tab window and a video window are closed once a minute from these
 WINDOWS = ("popup", "tab", "video")  # the kinds of window the client's day opens
 CODES = [f"SV{1001 + i}" for i in range(10)]
 NET_CLOSE = dpy.intern_atom("_NET_CLOSE_WINDOW")
@@ -65,11 +67,14 @@ def options():
 
 def plan(t, only=WINDOWS):
     """What the pages should show t seconds into the day: the link pop-up for the first half of
-    every POPUP_S (a new address each time), a tab every TAB_S, a video window every VIDEO_S; of
-    the windows, only those named (a day with one kind tells which window costs what)."""
+    every POPUP_S (a new address each time), a tab every TAB_S, a video window every VIDEO_S, and
+    how often the tab window and a video window have been closed; of the windows, only those named
+    (a day with one kind tells which window costs what)."""
     day = {"body": int(t // BODY_S), "popup": int(t // POPUP_S) + 1 if t % POPUP_S < POPUP_S / 2 else 0,
            "tab": int((t + TAB_S / 2) // TAB_S), "video": int((t + VIDEO_S - 3) // VIDEO_S)}
-    return {k: v if k == "body" or k in only else 0 for k, v in day.items()}
+    day = {k: v if k == "body" or k in only else 0 for k, v in day.items()}
+    day["closes"] = {k: int((t - at) // 60) + 1 if t >= at and k in only else 0 for k, at in CLOSE_AT.items()}
+    return day
 
 
 def planned(length, only):
@@ -164,11 +169,12 @@ def start_pair():
 def day(args, pair):
     """Runs the plan for the chosen length; returns the samples and what was seen over X."""
     length, samples, seen = args.minutes * 60, [], Counter()
-    shown, closes, next_sample = {}, {"tab window": 0, "video window": 0}, 0.0
+    shown, closes, next_sample = {}, {"tab": 0, "video": 0}, 0.0
     t0 = time.time()
     while (t := time.time() - t0) < length:
+        now_plan = plan(t, args.only)
         feed = {"quotes": [{"code": c, "price": random.uniform(3, 70), "change": random.uniform(-5, 5)}
-                           for c in CODES], **plan(t, args.only)}
+                           for c in CODES], **now_plan}
         for who, side in pair.items():
             if side["proc"].poll() is not None:
                 raise SystemExit(f"soak: the {who} ended {t:.0f} s into the day")
@@ -179,16 +185,15 @@ def day(args, pair):
         for wid in shown.keys() - now.keys():
             seen[f"{TITLES[shown[wid][0]]} unmapped"] += 1
         shown = now
-        # The tab window is closed once a minute (with its tabs), every other video window too;
-        # the others are replaced by the next video command.
-        for kind, at in (("tab window", 50), ("video window", 20)):
-            due = int((t - at) // 60) + 1 if t >= at else 0
+        # The client's tab window is closed with its tabs, and a video window, when the plan says
+        # (the floor's windows close themselves then); other video windows are replaced by the next.
+        for kind, due in now_plan["closes"].items():
             if due > closes[kind]:
                 closes[kind] = due
                 for title, win in now.values():
-                    if TITLES[title] == kind:
+                    if TITLES[title] == f"{kind} window":
                         close_window(win)
-                        seen[f"{kind} close requests"] += 1
+                        seen[f"{kind} window close requests"] += 1
         if t >= next_sample:
             windows = x_windows_by_pid()
             samples.append({"t": round(t, 1), **{who: sample(side["proc"], windows) for who, side in pair.items()}})
@@ -239,6 +244,9 @@ def shortfalls(result):
             "link pop-ups mapped": (x.get("link pop-up mapped", 0), p["link pop-ups"]),
             "tab pages": (c.get("tab pages", 0), p["tabs"]),
             "video pages": (c.get("video pages", 0), p["video windows"]),
+            "floor pop-up pages": (f.get("pop pages", 0), p["link pop-ups"]),
+            "floor tab pages": (f.get("tab pages", 0), p["tabs"]),
+            "floor video pages": (f.get("video pages", 0), p["video windows"]),
             "video windows mapped": (x.get("video window mapped", 0), p["video windows"])}
     return [f"{k} {n} of {of}" for k, (n, of) in done.items() if n < 0.9 * of]
 

@@ -1,7 +1,10 @@
 // The floor of this engine for the automatic-login figure: one window with three stacked views
 // (73/567/0 px) loading the three main pages after a login request in a hidden page that shares
 // the profile. Nothing else: no settings file, no tray, no hidden browsers, no version check.
+// Windows its pages open are plain views (the soak's floor opens and closes them).
 //   minimal_shell WEBROOT
+#include "WindowPage.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QUrl>
@@ -33,7 +36,7 @@ int main(int argc, char *argv[])
     const int heights[3] = {73, 567, 0};
     for (int i = 0; i < 3; ++i) {
         views[i] = new QWebEngineView(&window);
-        views[i]->setPage(new QWebEnginePage(&profile, views[i]));
+        views[i]->setPage(new WindowPage(&profile, &window, views[i]));
         views[i]->setFixedHeight(heights[i]);
         layout->addWidget(views[i]);
     }

@@ -28,3 +28,14 @@ function soakStart(area, onFeed) {
 function soakParam(name) {
   return Number(new URLSearchParams(location.search).get(name) || 0);
 }
+
+// Opens a tab (tarwin 1) or a video window (tarwin 2): the client's by its command link, the
+// floor's as a script tab, or a script window of the video window's size, that knows the count of
+// closings it was opened at.
+function soakWindow(feed, role, n, tarwin) {
+  const page = '/bench/soak/window.html?via=kw730&role=' + role + '&n=' + n;
+  if (feed.commands)
+    location.href = page + '&tarwin=' + tarwin;
+  else
+    window.open(page + '&closed=' + feed.closes[role], '_blank', tarwin === 2 ? 'width=532,height=399' : '');
+}
