@@ -4,6 +4,7 @@ Every wait is bounded; every process started here is killed (by process group) b
 """
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -31,6 +32,18 @@ UTF8 = dpy.intern_atom("UTF8_STRING")
 
 def log(text):
     print(text, file=sys.stderr, flush=True)
+
+
+def run(main):
+    """Runs a bench script's main; stopped from outside (the run's time limit) or not, it ends what
+    was started here and removes the scratch folder."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    try:
+        main()
+    finally:
+        for proc in list(started):
+            stop(proc)
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def spawn(args, cwd=None, env=None, out=subprocess.DEVNULL):

@@ -7,14 +7,13 @@ import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
 from benchlib import (BUILD, CLIENT, LOGIN_TITLE, MAIN_TITLE, WAIT_S, client_dir, first_requests, log, requested_since,
-                      scratch, settled_pss_mib, spawn, started, stats, start_portal, stop, wait_beacons, wait_mapped)
+                      run, scratch, settled_pss_mib, spawn, stats, start_portal, stop, wait_beacons, wait_mapped)
 import popups
 
 ROUNDS = int(sys.argv[2])
@@ -240,11 +239,4 @@ def main():
 
 
 if __name__ == "__main__":
-    # Stopped from outside (the run's time limit): still end what was started here.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    try:
-        main()
-    finally:
-        for proc in list(started):
-            stop(proc)
-        shutil.rmtree(scratch, ignore_errors=True)
+    run(main)

@@ -14,8 +14,6 @@ import json
 import os
 import random
 import shutil
-import signal
-import sys
 import tempfile
 import time
 from collections import Counter
@@ -25,7 +23,7 @@ from Xlib import X
 from Xlib.ext import res
 from Xlib.protocol import event as xevent
 
-from benchlib import (BUILD, CLIENT, MAIN_TITLE, client_dir, dpy, fit, log, portal_log, scratch, spawn, started,
+from benchlib import (BUILD, CLIENT, MAIN_TITLE, client_dir, dpy, fit, log, portal_log, run, scratch, spawn,
                       start_portal, stop, tree_pids, tree_pss_kib, wait_beacons, wait_mapped, window_name)
 from popups import bench_www
 
@@ -326,10 +324,4 @@ def main():
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    try:
-        main()
-    finally:
-        for proc in list(started):
-            stop(proc)
-        shutil.rmtree(scratch, ignore_errors=True)
+    run(main)
