@@ -2,14 +2,19 @@
 
 #include "NavigationTrust.h"
 #include "buildconfig.h"
+#include "platform/freememory.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWebEngineProfile>
 
 namespace {
+
+// Long enough for the engine to tear a released page down, short enough to follow a closed window.
+constexpr int kReturnMemoryAfterMs = 2000;
 
 BrowserEngine *g_engine = nullptr;
 QWebEngineProfile *g_profile = nullptr;
@@ -65,6 +70,18 @@ void BrowserEngine::prepareProcessModel()
         add("--lang=" + QByteArray(kEngineLanguage));
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void BrowserEngine::pageReleased()
+{
+    static bool due = false;
+    if (due)
+        return;
+    due = true;
+    QTimer::singleShot(kReturnMemoryAfterMs, QCoreApplication::instance(), [] {
+        due = false;
+        platform::ReturnFreedMemory();
+    });
 }
 
 QString BrowserEngine::storagePath()

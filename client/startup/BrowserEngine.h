@@ -33,6 +33,10 @@ public:
     // before the profile at the end.
     static void deleteBeforeProfile(QObject *page);
 
+    // A page was deleted: what it used goes back to the system shortly, once the engine has
+    // finished with it. Pages released close together share one pass.
+    static void pageReleased();
+
     // Where the profile keeps cookies and cache.
     static QString storagePath();
 

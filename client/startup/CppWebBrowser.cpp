@@ -407,6 +407,8 @@ void TCppWebBrowser::releasePage()
         m_retry->stop();
     if (m_view)
         m_view->setPage(nullptr);
+    if (m_page)
+        BrowserEngine::pageReleased();
     delete m_page;
     m_page = nullptr;
     m_busy = false;

@@ -1,0 +1,14 @@
+#include "freememory.h"
+
+#include <malloc.h>
+
+namespace platform {
+
+void ReturnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace platform
