@@ -280,8 +280,8 @@ def report(args, result):
               "Planned: " + ", ".join(f"{k} {v}" for k, v in result["planned"].items()) + ". "
               + ("SHORT OF THE PLAN: " + ", ".join(result["short"]) if result["short"] else
                  "All of it was done (each count within 10 % of the plan)") + ".",
-              "", f"Taken on a busy {os.cpu_count()}-core machine shared with other builds and tests (Xvfb, software "
-              "rendering); the floor runs at the same time under the same display, so both see the same load."]
+              "", f"Taken on a {os.cpu_count()}-core machine (Xvfb, software rendering); the floor runs at the same "
+              "time under the same display, so both see the same load."]
     return "\n".join(lines) + "\n"
 
 
