@@ -1,6 +1,6 @@
 # sorvane_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI] [MONITORS] [KEYRING] [TIMEOUT <s>]
 #                  [DESKTOPS <notray|sni|gnome>...])
-# A GUI test runs under its own virtual display (Xvfb, openbox, trayer) and serially. A MONITORS
+# A GUI test runs under its own virtual display (Xvfb, openbox, trayer). A MONITORS
 # test does the same on a real X server (Xorg, dummy driver) with two monitors, the primary on the
 # right.
 # A KEYRING test runs twice: <name> inside its own session bus with a real keyring daemon, and
@@ -89,8 +89,7 @@ function(sorvane_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
   endif()
   set_tests_properties(${runs} PROPERTIES LABELS ${labels} TIMEOUT ${T_TIMEOUT})
-  if(T_GUI OR T_MONITORS OR T_KEYRING OR T_DESKTOPS)
-    # One keyring daemon or display at a time is plenty on a small machine.
-    set_tests_properties(${runs} PROPERTIES RUN_SERIAL TRUE)
-  endif()
+  # One test at a time has the machine (one display or keyring daemon is plenty on a small one). A
+  # test that mostly waits can be added without this lock and run beside the others.
+  set_property(TEST ${runs} APPEND PROPERTY RESOURCE_LOCK machine)
 endfunction()
