@@ -11,9 +11,10 @@ cmake --build "$build_dir" -j"$(nproc)" > /dev/null
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=detect_leaks=1
-status=0
-for target in "$build_dir"/tests/fuzz/fuzz_*; do
-  if [ ! -f "$target" ] || [ ! -x "$target" ]; then continue; fi
+
+# One target from its seeds; says how it went, and fails on any finding.
+fuzz_one() {
+  local target=$1 name seeds work log runs status=0
   name=$(basename "$target")
   seeds="tests/fuzz/corpus/${name#fuzz_}"
   work=$(mktemp -d)
@@ -29,5 +30,22 @@ for target in "$build_dir"/tests/fuzz/fuzz_*; do
     status=1
   fi
   rm -rf "$work"
+  return $status
+}
+
+# A target uses one core: as many at once as there are cores.
+pids=()
+status=0
+for target in "$build_dir"/tests/fuzz/fuzz_*; do
+  if [ ! -f "$target" ] || [ ! -x "$target" ]; then continue; fi
+  if [ ${#pids[@]} -ge "$(nproc)" ]; then
+    wait "${pids[0]}" || status=1
+    pids=("${pids[@]:1}")
+  fi
+  fuzz_one "$target" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do
+  wait "$pid" || status=1
 done
 exit $status
