@@ -119,8 +119,10 @@ void TestZunup::failedDownload_data()
     QTest::addColumn<int>("promptWithinMs");
     QTest::newRow("not found") << "html404" << 30000;
     // Never still for the whole minute, yet getting nowhere: the prompt comes once the first
-    // minute is over (a quarter of it late at most), not after hours.
-    QTest::newRow("one byte every 15 s") << "trickle:15000:100000000" << 60000 + 15000 + 10000;
+    // minute is over (a quarter of it late at most), not after hours. A minute of waiting, so in a
+    // lane of its own.
+    if (qEnvironmentVariableIntValue("SORVANE_STALLED_DOWNLOAD"))
+        QTest::newRow("one byte every 15 s") << "trickle:15000:100000000" << 60000 + 15000 + 10000;
 }
 
 void TestZunup::failedDownload()
