@@ -1,12 +1,8 @@
 #include "FaultResponder.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include "Connections.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,15 +10,6 @@
 namespace {
 
 const char *const downloadPath = "/download/clikw730exe";
-
-int portOf(const sockaddr_storage &address)
-{
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
-    return -1;
-}
 
 std::string errorPage(int status, const std::string &title, const std::string &text)
 {
@@ -175,32 +162,7 @@ void setTrickleContent(httplib::Response &response, const FaultSetting &setting,
 
 bool resetConnection(const httplib::Request &request)
 {
-    DIR *dir = opendir("/proc/self/fd");
-    if (!dir)
-        return false;
-    bool found = false;
-    while (dirent *entry = readdir(dir)) {
-        const int fd = std::atoi(entry->d_name);
-        if (fd <= 2 || fd == dirfd(dir))
-            continue;
-        sockaddr_storage local{};
-        sockaddr_storage peer{};
-        socklen_t localSize = sizeof local;
-        socklen_t peerSize = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localSize) != 0 ||
-            getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
-            continue;
-        if (portOf(local) != request.local_port || portOf(peer) != request.remote_port)
-            continue;
-        // No lingering: the close that follows sends a reset instead of waiting for the peer.
-        linger noLinger{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
-        shutdown(fd, SHUT_RDWR);
-        found = true;
-        break;
-    }
-    closedir(dir);
-    return found;
+    return resetConnection(request.local_port, request.remote_port);
 }
 
 bool answerWithFault(const FaultSetting &setting, const httplib::Request &request,

@@ -9,6 +9,5 @@
 bool answerWithFault(const FaultSetting &setting, const httplib::Request &request,
                      httplib::Response &response, PortalState &state);
 
-// Closes the request's connection without an answer. httplib does not hand out the socket, so it is
-// found by its two port numbers among the process's descriptors.
+// Closes the request's connection without an answer.
 bool resetConnection(const httplib::Request &request);

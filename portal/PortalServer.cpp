@@ -1,5 +1,6 @@
 #include "PortalServer.h"
 
+#include "Connections.h"
 #include "FaultResponder.h"
 #include "Routes.h"
 
@@ -29,7 +30,7 @@ PortalServer::PortalServer(PortalOptions options)
     else
         m_server = std::make_unique<httplib::Server>();
     m_server->new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
-    // Short idle keep-alive so that a stop does not wait long for idle connections.
+    // Short idle keep-alive: an outage waits for idle connections before the port is free again.
     m_server->set_keep_alive_timeout(2);
     m_server->set_keep_alive_max_count(1000);
     // httplib's default also sets SO_REUSEPORT, which lets a second portal share a taken port.
@@ -121,4 +122,5 @@ void PortalServer::stop()
     for (int i = 0; i < 500 && !m_server->is_running() && !m_finished && !m_state.outage.active(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     m_server->stop();
+    closeConnectionsTo(m_port);
 }

@@ -3,12 +3,15 @@
 #include "PortalProcess.h"
 #include "TestCertificates.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -390,6 +393,14 @@ void PortalFaultTest::stopsOnSignal_data()
 void PortalFaultTest::stopsOnSignal()
 {
     QFETCH(int, signal);
+    // A socket of ours that the portal inherits, as the browser engine's channels are: the portal's
+    // stop must leave it working.
+    int inherited[2];
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, inherited), 0);
+    const auto closeInherited = qScopeGuard([&] {
+        ::close(inherited[0]);
+        ::close(inherited[1]);
+    });
     PortalProcess portal;
     QVERIFY2(portal.start(), qPrintable(portal.errorString()));
     HttpClient client;
@@ -402,6 +413,12 @@ void PortalFaultTest::stopsOnSignal()
     QVERIFY(::kill(static_cast<pid_t>(portal.processId()), signal) == 0);
     QTRY_VERIFY_WITH_TIMEOUT(!portal.isRunning(), 8000);
     QCOMPARE(portal.stop(), 0);
+
+    char byte = 'x';
+    QCOMPARE(::send(inherited[0], &byte, 1, MSG_NOSIGNAL), ssize_t(1));
+    byte = 0;
+    QCOMPARE(::recv(inherited[1], &byte, 1, MSG_DONTWAIT), ssize_t(1));
+    QCOMPARE(byte, 'x');
 }
 
 QTEST_GUILESS_MAIN(PortalFaultTest)
