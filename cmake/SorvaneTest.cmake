@@ -24,6 +24,7 @@ set(SORVANE_WITH_KEYRING ${CMAKE_SOURCE_DIR}/tests/harness/with-keyring.sh)
 set(SORVANE_WITH_MUTTER ${CMAKE_SOURCE_DIR}/tests/harness/with-mutter.sh)
 set(SORVANE_WITH_MONITORS ${CMAKE_SOURCE_DIR}/tests/harness/with-xorg-monitors.sh)
 set(SORVANE_NO_SESSION_BUS "DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_BINARY_DIR}/no-session-bus")
+set(SORVANE_GUI_ENVIRONMENT "QTWEBENGINE_DISABLE_SANDBOX=1;QT_QPA_PLATFORM=xcb")
 
 function(sorvane_add_test name)
   cmake_parse_arguments(T "GUI;MONITORS;KEYRING" "TIMEOUT" "SOURCES;LIBS;DESKTOPS" ${ARGN})
@@ -43,7 +44,7 @@ function(sorvane_add_test name)
     if(T_MONITORS)
       set(runner ${SORVANE_WITH_MONITORS})
     endif()
-    set(environment "QTWEBENGINE_DISABLE_SANDBOX=1;QT_QPA_PLATFORM=xcb")
+    set(environment "${SORVANE_GUI_ENVIRONMENT}")
     set(labels gui)
   else()
     set(environment "QT_QPA_PLATFORM=offscreen;${SORVANE_NO_SESSION_BUS}")
@@ -92,4 +93,15 @@ function(sorvane_add_test name)
   # One test at a time has the machine (one display or keyring daemon is plenty on a small one). A
   # test that mostly waits can be added without this lock and run beside the others.
   set_property(TEST ${runs} APPEND PROPERTY RESOURCE_LOCK machine)
+endfunction()
+
+# sorvane_add_waiting_run(<name> TEST <test> ARGS <functions...> LABEL <label> TIMEOUT <s>
+#                         ENVIRONMENT <var=value...>)
+# One more run of a GUI test's functions, for cases that mostly wait: on its own display and
+# without the machine lock, so that it runs beside the other tests.
+function(sorvane_add_waiting_run name)
+  cmake_parse_arguments(R "" "TEST;LABEL;TIMEOUT" "ARGS;ENVIRONMENT" ${ARGN})
+  add_test(NAME ${name} COMMAND ${SORVANE_WITH_DISPLAY} $<TARGET_FILE:${R_TEST}> ${R_ARGS})
+  set_tests_properties(${name} PROPERTIES LABELS ${R_LABEL} TIMEOUT ${R_TIMEOUT}
+    ENVIRONMENT "${SORVANE_GUI_ENVIRONMENT};${R_ENVIRONMENT}")
 endfunction()
